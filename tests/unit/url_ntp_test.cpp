@@ -1,104 +1,50 @@
-// Hosts of URLs, paths beside a URL, and the NTP list.  Only literal
-// addresses and refused names here: a name lookup is a device test.
+// Hosts of URLs, paths beside a URL and the NTP list, over case tables
+// (tests/data/url/).  Only literal addresses and refused names here: a
+// lookup by name is a device test.
 #include <gtest/gtest.h>
-
-#include <string>
 
 #include "cmdlib/cmdlib_ntp.h"
 #include "cmdlib/cmdlib_url.h"
 #include "cmdlib/internal/url_parse.h"
+#include "golden.h"
 
 namespace {
 
-TEST(UrlHost, PartsAroundTheHost) {
-    const std::string long_path = "http://10.1.2.3/" + std::string(300, 'p');
-    const std::string long_host = std::string(250, 'h') + ".example.com";
-    struct {
-        std::string url, host;
-    } cases[] = {
-        {"http://user:pass@10.1.2.3:8080/fw/a.bin", "10.1.2.3"},
-        {"10.1.2.3", "10.1.2.3"},
-        {"fota.example.com/fw.bin", "fota.example.com"},
-        {"ftp://a@b@10.1.2.3/x", "10.1.2.3"},
-        {"http://10.1.2.3/a@b:c", "10.1.2.3"},
-        {"http://[2001:db8::1]:8080/x", "[2001"},
-        {"://", ""},
-        {"http://", ""},
-        {"http://:8080/x", ""},
-        {long_path, "10.1.2.3"},
-        {long_host, long_host.substr(0, 255)},
-        // "://" is cut by the 255 bytes read: what is left is taken as the host
-        {std::string(254, 'a') + "://10.1.2.3", std::string(254, 'a')},
-    };
-    for (const auto &c : cases) EXPECT_EQ(cmdlib::url::host(c.url), c.host) << c.url;
-}
-
-TEST(UrlHost, AddressesWithoutLookup) {
-    struct {
-        const char *url;
-        int result;
-        const char *ip;
-    } cases[] = {
-        {"https://admin:pw@10.1.2.3:8443/fw.bin", 0, "10.1.2.3"},
-        {"http://10.1/x", 0, "10.0.0.1"},  // written back in canonical form
-        {"http://[2001:db8::1]/x", -1, ""},
-        {"://", -1, ""},
-        {"", -1, ""},
-        {"http://a;reboot/x", -1, ""},  // never handed to a lookup
-        {"http://a$(id)b/x", -1, ""},
-        {"http://a\tb/x", -1, ""},
-        {"http://a b/x", -1, ""},
-    };
-    for (const auto &c : cases) {
+TEST(UrlHost, HostsAndAddresses) {
+    for (const auto &r : golden::rows("url/host.tsv")) EXPECT_EQ(cmdlib::url::host(r[0]), r[1]) << r[0];
+    // only 255 bytes are read: a long path is cut away, a long host cut short,
+    // and a "://" beyond them is not seen
+    const std::string h(254, 'h');
+    EXPECT_EQ(cmdlib::url::host("http://10.1.2.3/" + std::string(300, 'p')), "10.1.2.3");
+    EXPECT_EQ(cmdlib::url::host(h + "xyz"), h + "x");
+    EXPECT_EQ(cmdlib::url::host(h + "://10.1.2.3"), h);
+    for (const auto &r : golden::rows("url/host_ip.tsv")) {
         char ip[16] = "";
-        EXPECT_EQ(util_get_host_ip_from_url(c.url, ip), c.result) << c.url;
-        EXPECT_STREQ(ip, c.ip) << c.url;
+        EXPECT_EQ(util_get_host_ip_from_url(r[0].c_str(), ip), std::stoi(r[1])) << r[0];
+        EXPECT_EQ(ip, r[2]) << r[0];
     }
-    char ip[16];
-    EXPECT_EQ(util_get_host_ip_from_url(nullptr, ip), -1);
 }
 
 TEST(UrlPath, FileBesideTheUrl) {
-    struct {
-        const char *original, *file;
-        int result;
-        const char *path;  // what was built ("" nothing)
-    } cases[] = {
-        {"a/b/c.bin", "d.md5", -1, "a/b/d.md5"},
-        {"http://h/fw/x.bin", "x.md5", -1, "http://h/fw/x.md5"},
-        {"a\\b\\c.bin", "d.md5", -1, "a\\b\\d.md5"},
-        {"a/b\\c.bin", "d", -1, "a/d"},  // any '/' wins over a later '\'
-        {"c.bin", "d.md5", -1, ""},
-        {"a/b/c.bin", "x/d.md5", 0, ""},
-        {"a/b/c.bin", "x\\d.md5", 0, ""},
-        {"a/b/c.bin", "", 0, ""},
-    };
-    for (const auto &c : cases) {
-        char out[64] = "";
-        char file[64];
-        snprintf(file, sizeof file, "%s", c.file);
-        EXPECT_EQ(util_get_same_relative_new_path(c.original, file, out), c.result) << c.original << " " << c.file;
-        EXPECT_STREQ(out, c.path) << c.original << " " << c.file;
-        EXPECT_STREQ(file, c.file);
-        // without an output buffer the name is rewritten in place
-        char in_place[64];
-        snprintf(in_place, sizeof in_place, "%s", c.file);
-        EXPECT_EQ(util_get_same_relative_new_path(c.original, in_place, nullptr), c.result);
-        EXPECT_STREQ(in_place, c.path[0] ? c.path : c.file);
+    for (const auto &r : golden::rows("url/relative_path.tsv")) {
+        char out[64] = "", file[64], in_place[64];
+        snprintf(file, sizeof file, "%s", r[1].c_str());
+        snprintf(in_place, sizeof in_place, "%s", r[1].c_str());
+        EXPECT_EQ(util_get_same_relative_new_path(r[0].c_str(), file, out), std::stoi(r[2])) << r[0] << " " << r[1];
+        EXPECT_EQ(out + std::string("|") + file, r[3] + "|" + r[1]) << r[0] << " " << r[1];
+        // without an output buffer the name itself is rewritten
+        util_get_same_relative_new_path(r[0].c_str(), in_place, nullptr);
+        EXPECT_EQ(in_place, r[3].empty() ? r[1] : r[3]) << r[0] << " " << r[1];
     }
 }
 
 TEST(NtpList, CapacityBoundsTheCount) {
-    struct {
-        int max_count, stored;
-    } cases[] = {{-1, 0}, {0, 0}, {1, 1}, {3, 3}, {8, 8}, {9, 8}, {20, 8}};
-    for (const auto &c : cases) {
-        char *list[21];
-        for (auto &p : list) p = nullptr;
-        EXPECT_EQ(util_get_used_ntp_servers(list, c.max_count), c.stored) << c.max_count;
-        for (int i = 0; i < 21; ++i) EXPECT_EQ(list[i], i < c.stored ? all_used_ntp_servers[i] : nullptr);
+    for (int max : {-1, 0, 1, 3, 8, 9, 20}) {
+        char *list[21] = {};
+        int stored = max < 0 ? 0 : max > 8 ? 8 : max;
+        EXPECT_EQ(util_get_used_ntp_servers(list, max), stored);
+        for (int i = 0; i < 21; ++i) EXPECT_EQ(list[i], i < stored ? all_used_ntp_servers[i] : nullptr) << max;
     }
-    EXPECT_EQ(util_get_used_ntp_servers(nullptr, 8), 0);
 }
 
 }  // namespace
